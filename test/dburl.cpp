@@ -1,13 +1,21 @@
 #include "test/dburl.h"
 
+#include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 QString DbTarget::url() const {
     switch (kind) {
         case Kind::Sqlite:
             return QStringLiteral("sqlite:%1").arg(path);
-        case Kind::Postgres:
-            return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+        case Kind::Postgres: {
+            QString text = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+            QStringList query;
+            for (const auto &[key, value] : options) {
+                query << key + QLatin1Char('=') + QString::fromUtf8(QUrl::toPercentEncoding(value, "/:"));
+            }
+            return query.isEmpty() ? text : text + QLatin1Char('?') + query.join(QLatin1Char('&'));
+        }
         case Kind::None:
             break;
     }
@@ -21,29 +29,80 @@ DbTarget DbTarget::sqlite(const QString &path) {
     return target;
 }
 
+QString DbTarget::withoutPassword(const QString &text) {
+    // postgresql://USER:PASSWORD@HOST...: everything between the user's colon and the last '@'
+    // before the path; and a password keyword in the query.
+    static const QRegularExpression userInfo(QStringLiteral("^([a-z]+://[^/?#:@]*):[^/?#]*@"));
+    static const QRegularExpression keyword(QStringLiteral("([?&]password=)[^&#]*"));
+    return QString(text)
+        .replace(userInfo, QStringLiteral("\\1:***@"))
+        .replace(keyword, QStringLiteral("\\1***"));
+}
+
+QString DbTarget::conninfoValue(const QString &value) {
+    static const QRegularExpression plain(QStringLiteral("^[^\\s'\\\\]+$"));
+    if (plain.match(value).hasMatch()) {
+        return value;
+    }
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 namespace {
+
+// The URL's query as libpq keywords. A password never travels in a URL, and the Qt driver
+// reads ';' as a separator, so neither may appear.
+bool parseQuery(const QUrl &url, const QString &shown, DbTarget *target, QString *error) {
+    static const QRegularExpression keyword(QStringLiteral("^[a-z_]+$"));
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (!keyword.match(key).hasMatch()) {
+            *error = QStringLiteral("'%1': '%2' is not a connection keyword").arg(shown, key);
+            return false;
+        }
+        if (key == QLatin1String("password")) {
+            *error = QStringLiteral("'%1' holds a password: keep it in ~/.pgpass or PGPASSWORD instead")
+                         .arg(shown);
+            return false;
+        }
+        if (value.contains(QLatin1Char(';'))) {
+            *error = QStringLiteral("'%1': the value of %2 may not hold ';'").arg(shown, key);
+            return false;
+        }
+        target->options.append({key, value});
+    }
+    return true;
+}
 
 bool parsePostgres(const QString &text, DbTarget *target, QString *error) {
     const QUrl url(text, QUrl::StrictMode);
+    const QString shown = DbTarget::withoutPassword(text);
     const QString database = url.path().mid(1);
     if (!url.isValid() || url.host().isEmpty()) {
-        *error = QStringLiteral("'%1' names no server: write postgresql://USER@HOST:PORT/DBNAME").arg(text);
+        *error = QStringLiteral("'%1' names no server: write postgresql://USER@HOST:PORT/DBNAME").arg(shown);
         return false;
     }
     if (!url.password().isEmpty()) {
         *error =
-            QStringLiteral("'%1' holds a password: keep it in ~/.pgpass or PGPASSWORD instead").arg(text);
+            QStringLiteral("'%1' holds a password: keep it in ~/.pgpass or PGPASSWORD instead").arg(shown);
         return false;
     }
-    if (database.isEmpty() || database.contains(QLatin1Char('/')) || url.hasQuery()) {
-        *error = QStringLiteral("'%1' names no database: write postgresql://USER@HOST:PORT/DBNAME").arg(text);
+    if (database.isEmpty() || database.contains(QLatin1Char('/'))) {
+        *error =
+            QStringLiteral("'%1' names no database: write postgresql://USER@HOST:PORT/DBNAME").arg(shown);
         return false;
     }
-    target->kind = DbTarget::Kind::Postgres;
-    target->host = url.host();
-    target->port = url.port(5432);
-    target->database = database;
-    target->user = url.userName();
+    DbTarget parsed;
+    if (!parseQuery(url, shown, &parsed, error)) {
+        return false;
+    }
+    parsed.kind = DbTarget::Kind::Postgres;
+    parsed.host = url.host();
+    parsed.port = url.port(5432);
+    parsed.database = database;
+    parsed.user = url.userName();
+    *target = parsed;
     return true;
 }
 
@@ -67,6 +126,6 @@ bool DbTarget::parse(const QString &text, DbTarget *target, QString *error) {
     }
     *error =
         QStringLiteral("'%1' is not a database URL: write sqlite:PATH or postgresql://USER@HOST:PORT/DBNAME")
-            .arg(text);
+            .arg(withoutPassword(text));
     return false;
 }
